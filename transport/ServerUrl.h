@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvale {
 
@@ -13,13 +14,16 @@ struct ServerUrl {
     std::string host;
     std::uint16_t port = 0;  // the scheme's default when the URL names none
     std::string objectPath;  // path and query, at least "/"
-    // The URL as it is requested: user name and password in it are dropped, because requests
-    // never carry credentials through the URL.
+    // The URL as it is requested, without its fragment.
     std::string requestUrl;
 
     bool secure() const { return scheme == "https"; }
 
+    // Refuses a URL that holds a user name or password: they would travel in every message's
+    // target and show wherever the URL is shown.
     static std::optional<ServerUrl> parse(const std::string& url);
+    // True when the URL's authority carries user information ("scheme://user:password@host/").
+    static bool hasUserInfo(std::string_view url);
 };
 
 }  // namespace orvale

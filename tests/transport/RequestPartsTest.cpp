@@ -21,7 +21,7 @@ TEST(ServerUrlTest, AbsoluteHttpUrlsSplitIntoRequestParts) {
         {"https://sync.example.org", "https", "sync.example.org", 443, "/", "https://sync.example.org/"},
         {"HTTPS://Sync.Example.org:8443/a/b?x=1&y=2#top", "https", "Sync.Example.org", 8443, "/a/b?x=1&y=2",
          "https://Sync.Example.org:8443/a/b?x=1&y=2"},
-        {"HtTp://user:secret@10.0.0.1:8080/s", "http", "10.0.0.1", 8080, "/s", "http://10.0.0.1:8080/s"},
+        {"HtTp://10.0.0.1:8080/s?to=a@b", "http", "10.0.0.1", 8080, "/s?to=a@b", "http://10.0.0.1:8080/s?to=a@b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -41,7 +41,9 @@ TEST(ServerUrlTest, AnythingButAnAbsoluteHttpUrlIsRefused) {
     for (const std::string& url : {std::string(), std::string("sync.example.org/sync"), std::string("//host/sync"),
                                    std::string("ftp://host/file"), std::string("file:///etc/passwd"),
                                    std::string("http://"), std::string("http://host:0/"),
-                                   std::string("http://host:70000/"), std::string("http://ho st/"), withNul}) {
+                                   std::string("http://host:70000/"), std::string("http://ho st/"), withNul,
+                                   // a password in the URL would travel in every message's target
+                                   std::string("http://bob:pw@host/"), std::string("https://bob@host:8443/s")}) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(ServerUrl::parse(url).has_value());
     }
